@@ -1,0 +1,4 @@
+# 64-bit x86 Windows DLL: cmake --preset mingw64
+set(FTPDIRLIST_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
