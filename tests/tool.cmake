@@ -153,6 +153,14 @@ if(EXISTS /dev/full)
   endforeach()
 endif()
 
+# URLs that cannot be listed: exit 1, no table, and the URL without its
+# password (port 1 of the loopback refuses connections).
+ftpls_test(error.url_refused ARGS "ftp://ann:secret-word@127.0.0.1:1/pub" EXIT 1
+  STDOUT_REGEX "^$" STDERR_REGEX "^ftpls: ftp://ann@127.0.0.1:1/pub: [^\n]+\n$")
+ftpls_test(error.save_raw_unwritable ARGS "--save-raw=no-such-folder/raw.txt|examples/dos.txt"
+  EXIT 1 STDOUT_REGEX "^$"
+  STDERR_REGEX "^ftpls: no-such-folder/raw.txt: No such file or directory\n$")
+
 # Usage errors: exit 2, the reason and a hint to --help.
 function(ftpls_usage_test name args reason)
   ftpls_test(usage.${name} ARGS "${args}" EXIT 2
@@ -165,6 +173,8 @@ ftpls_usage_test(bad_date "--today=2023-02-29"
   "invalid date '2023-02-29' for --today \\(expected YYYY-MM-DD\\)")
 ftpls_usage_test(flag_with_value "--count=3" "option '--count' takes no argument")
 ftpls_usage_test(two_formats "--csv|--json" "--csv and --json exclude each other")
+ftpls_usage_test(two_commands "--mlsd|--list" "--mlsd and --list exclude each other")
+ftpls_usage_test(bad_seconds "--max-time=soon" "invalid number of seconds 'soon' for --max-time")
 ftpls_usage_test(unknown_encoding "--encoding=NO-SUCH-CODEPAGE|examples/unix.txt"
   "unknown encoding 'NO-SUCH-CODEPAGE'")
 
