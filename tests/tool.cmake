@@ -38,7 +38,14 @@ if(NOT TARGET ftpls)
   return()
 endif()
 
+# ftpls's parts: escaping, quoting, code pages, options, the column table.
+ftpdirlist_add_gtest(ftpls_tests tool_ftpls_test.cpp)
+target_link_libraries(ftpls_tests PRIVATE ftpls_parts)
+
 set(FTPLS_TODAY "--today=2024-06-15")
+# The golden files of the classic output: every test of this block passes
+# --classic (see C below); the extended output has its goldens in tool/extended/.
+set(C "--classic")
 set(ftpls_tool_dir ${CMAKE_CURRENT_SOURCE_DIR}/tool)
 
 # ftpls_test(NAME ARGS a|b|c [EXIT n] [GOLDEN file] [STDIN file]
@@ -64,42 +71,66 @@ endfunction()
 
 # Golden CSV of every example, and the ways of naming them.
 foreach(listing unix unix-cp1251 dos vms mixed)
-  ftpls_test(csv.${listing} ARGS "--csv|${FTPLS_TODAY}|examples/${listing}.txt"
+  ftpls_test(csv.${listing} ARGS "${C}|--csv|${FTPLS_TODAY}|examples/${listing}.txt"
     GOLDEN ${listing}.csv)
 endforeach()
-ftpls_test(csv.stdin ARGS "--csv|${FTPLS_TODAY}" STDIN examples/dos.txt GOLDEN dos.csv)
-ftpls_test(csv.dash ARGS "--csv|--today|2024-06-15|-" STDIN examples/dos.txt GOLDEN dos.csv)
-ftpls_test(csv.encoding ARGS "--csv|${FTPLS_TODAY}|--encoding=CP1251|examples/unix-cp1251.txt"
+ftpls_test(csv.stdin ARGS "${C}|--csv|${FTPLS_TODAY}" STDIN examples/dos.txt GOLDEN dos.csv)
+ftpls_test(csv.dash ARGS "${C}|--csv|--today|2024-06-15|-" STDIN examples/dos.txt GOLDEN dos.csv)
+ftpls_test(csv.encoding ARGS "${C}|--csv|${FTPLS_TODAY}|--encoding=CP1251|examples/unix-cp1251.txt"
   GOLDEN unix-cp1251.utf8.csv)
 # 0x98 is no letter in CP1251: it becomes U+FFFD.
-ftpls_test(csv.encoding_undefined_byte ARGS "--csv|--encoding=CP1251|tests/tool/utf8-edges.txt"
+ftpls_test(csv.encoding_undefined_byte ARGS "${C}|--csv|--encoding=CP1251|tests/tool/utf8-edges.txt"
   GOLDEN utf8-edges.cp1251.csv)
-ftpls_test(csv.several_files ARGS "--csv|${FTPLS_TODAY}|examples/vms.txt|examples/mixed.txt"
+ftpls_test(csv.several_files ARGS "${C}|--csv|${FTPLS_TODAY}|examples/vms.txt|examples/mixed.txt"
   GOLDEN vms-mixed.csv)
 
 # Tables: the quick start's, and several files with attributes.
-ftpls_test(table.unix ARGS "${FTPLS_TODAY}|examples/unix.txt" GOLDEN unix.table)
-ftpls_test(table.dos ARGS "${FTPLS_TODAY}|examples/dos.txt" GOLDEN dos.table)
-ftpls_test(table.several_files ARGS "-l|${FTPLS_TODAY}|examples/vms.txt|examples/mixed.txt"
+ftpls_test(table.unix ARGS "${C}|${FTPLS_TODAY}|examples/unix.txt" GOLDEN unix.table)
+ftpls_test(table.dos ARGS "${C}|${FTPLS_TODAY}|examples/dos.txt" GOLDEN dos.table)
+ftpls_test(table.several_files ARGS "${C}|-l|${FTPLS_TODAY}|examples/vms.txt|examples/mixed.txt"
   GOLDEN vms-mixed.table)
 ftpls_test(table.empty ARGS "-" STDIN ${ftpls_tool_dir}/no-entries.txt STDOUT_REGEX "^$")
 
 # JSON: the escape rule for bytes that are not UTF-8, several files, empty.
-ftpls_test(json.escape_rule ARGS "--json|${FTPLS_TODAY}|examples/unix-cp1251.txt"
+ftpls_test(json.escape_rule ARGS "${C}|--json|${FTPLS_TODAY}|examples/unix-cp1251.txt"
   GOLDEN unix-cp1251.json)
-ftpls_test(json.utf8_edges ARGS "--json|tests/tool/utf8-edges.txt" GOLDEN utf8-edges.json)
-ftpls_test(json.several_files ARGS "--json|${FTPLS_TODAY}|examples/dos.txt|examples/vms.txt"
+ftpls_test(json.utf8_edges ARGS "${C}|--json|tests/tool/utf8-edges.txt" GOLDEN utf8-edges.json)
+ftpls_test(json.several_files ARGS "${C}|--json|${FTPLS_TODAY}|examples/dos.txt|examples/vms.txt"
   GOLDEN dos-vms.json)
 ftpls_test(json.empty ARGS "--json" STDIN ${ftpls_tool_dir}/no-entries.txt STDOUT_REGEX "^\\[\\]\n$")
 
+# The extended output (the default): the new CSV columns and JSON keys, link
+# targets, --encoding=auto and the escaping of control characters. These
+# goldens follow the extended parsers; after a change to what they read,
+# regenerate them and review the diff:
+#   FTPLS_REGENERATE=1 ctest --test-dir build -R '^ftpls[.]ext[.]'
+ftpls_test(ext.csv.unix ARGS "--csv|${FTPLS_TODAY}|examples/unix.txt" GOLDEN extended/unix.csv)
+ftpls_test(ext.json.unix ARGS "--json|${FTPLS_TODAY}|examples/unix.txt" GOLDEN extended/unix.json)
+ftpls_test(ext.table.vms_versions ARGS "--keep-versions|-l|${FTPLS_TODAY}|examples/vms.txt"
+  GOLDEN extended/vms-versions.table)
+foreach(listing unix unix-cp1251)
+  ftpls_test(ext.table.${listing} ARGS "${FTPLS_TODAY}|examples/${listing}.txt"
+    GOLDEN extended/${listing}.table)
+endforeach()
+foreach(listing unix-cp1250 unix-koi8r hostile)
+  ftpls_test(ext.table.${listing} ARGS "${FTPLS_TODAY}|tests/tool/${listing}.txt"
+    GOLDEN extended/${listing}.table STDERR_REGEX ".*")
+endforeach()
+ftpls_test(ext.csv.hostile ARGS "--csv|tests/tool/hostile.txt" GOLDEN extended/hostile.csv)
+ftpls_test(ext.table.encoding_none ARGS "--encoding=none|tests/tool/unix-cp1250.txt"
+  GOLDEN extended/unix-cp1250.none.table)
+# Skipped lines reach the terminal too: escaped as in the table.
+ftpls_test(ext.skipped_escaped ARGS "--skipped|--count|tests/tool/hostile.txt"
+  STDERR_REGEX "^tests/tool/hostile.txt:8: garbage [\\]x1b\\[31m line\n$")
+
 # Counting and diagnostics on standard error.
 ftpls_test(count ARGS "--count|examples/unix.txt|examples/dos.txt" STDOUT_REGEX "^27\n$")
-ftpls_test(skipped ARGS "--skipped|--csv|${FTPLS_TODAY}|examples/mixed.txt" GOLDEN mixed.csv
+ftpls_test(skipped ARGS "${C}|--skipped|--csv|${FTPLS_TODAY}|examples/mixed.txt" GOLDEN mixed.csv
   STDERR_REGEX "^examples/mixed.txt:1: total 12\nexamples/mixed.txt:4: this line is not an entry\nexamples/mixed.txt:11: 226 Transfer complete.\n$")
 ftpls_test(stats ARGS "--stats|--count|examples/mixed.txt"
   STDERR_REGEX "^examples/mixed.txt: 8 entries, [0-9]+ bytes, 3 lines skipped, [0-9.]+ ms, [0-9.]+ MiB/s\n$")
-ftpls_test(help ARGS "--help" STDOUT_REGEX "^Usage: ftpls \\[OPTION\\]... \\[FILE\\]...\n")
-ftpls_test(version ARGS "-V" STDOUT_REGEX "^ftpls \\(ftpdirlist\\) ${PROJECT_VERSION}\n$")
+ftpls_test(help ARGS "--help" STDOUT_REGEX "^Usage: ftpls \\[OPTION\\]... \\[FILE\\|URL\\]...\n")
+ftpls_test(version ARGS "-V" STDOUT_REGEX "^ftpls \\(ftpdirlist\\) ${PROJECT_VERSION}\nURLs: [^\n]+\n$")
 
 # Runtime failures: exit 1 with 'ftpls: FILE: reason'; the other FILEs are
 # still listed.
@@ -122,6 +153,14 @@ if(EXISTS /dev/full)
   endforeach()
 endif()
 
+# URLs that cannot be listed: exit 1, no table, and the URL without its
+# password (port 1 of the loopback refuses connections).
+ftpls_test(error.url_refused ARGS "ftp://ann:secret-word@127.0.0.1:1/pub" EXIT 1
+  STDOUT_REGEX "^$" STDERR_REGEX "^ftpls: ftp://ann@127.0.0.1:1/pub: [^\n]+\n$")
+ftpls_test(error.save_raw_unwritable ARGS "--save-raw=no-such-folder/raw.txt|examples/dos.txt"
+  EXIT 1 STDOUT_REGEX "^$"
+  STDERR_REGEX "^ftpls: no-such-folder/raw.txt: No such file or directory\n$")
+
 # Usage errors: exit 2, the reason and a hint to --help.
 function(ftpls_usage_test name args reason)
   ftpls_test(usage.${name} ARGS "${args}" EXIT 2
@@ -134,6 +173,8 @@ ftpls_usage_test(bad_date "--today=2023-02-29"
   "invalid date '2023-02-29' for --today \\(expected YYYY-MM-DD\\)")
 ftpls_usage_test(flag_with_value "--count=3" "option '--count' takes no argument")
 ftpls_usage_test(two_formats "--csv|--json" "--csv and --json exclude each other")
+ftpls_usage_test(two_commands "--mlsd|--list" "--mlsd and --list exclude each other")
+ftpls_usage_test(bad_seconds "--max-time=soon" "invalid number of seconds 'soon' for --max-time")
 ftpls_usage_test(unknown_encoding "--encoding=NO-SUCH-CODEPAGE|examples/unix.txt"
   "unknown encoding 'NO-SUCH-CODEPAGE'")
 
@@ -142,7 +183,7 @@ ftpls_usage_test(unknown_encoding "--encoding=NO-SUCH-CODEPAGE|examples/unix.txt
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   foreach(listing examples/unix examples/unix-cp1251 examples/dos examples/vms
-                  examples/mixed tests/tool/utf8-edges)
+                  examples/mixed tests/tool/utf8-edges tests/tool/hostile)
     get_filename_component(label ${listing} NAME)
     add_test(NAME ftpls.json_valid.${label}
       COMMAND Python3::Interpreter ${ftpls_tool_dir}/check_json.py $<TARGET_FILE:ftpls>
@@ -150,3 +191,6 @@ if(Python3_Interpreter_FOUND)
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   endforeach()
 endif()
+
+# ftpls against real FTP servers, and their saved replies.
+include(${CMAKE_CURRENT_SOURCE_DIR}/live/live.cmake)
