@@ -168,6 +168,9 @@ endif()
 # password (port 1 of the loopback refuses connections).
 ftpls_test(error.url_refused ARGS "ftp://ann:secret-word@127.0.0.1:1/pub" EXIT 1
   STDOUT_REGEX "^$" STDERR_REGEX "^ftpls: ftp://ann@127.0.0.1:1/pub: [^\n]+\n$")
+# A raw '/' in the password: refused before any connection, never shown.
+ftpls_test(error.url_raw_slash_password ARGS "ftp://ann:se/cr/et@127.0.0.1:1/pub" EXIT 1
+  STDERR_REGEX "^ftpls: ftp://ann@127.0.0.1:1/pub: the password holds a raw '/'[^\n]*\n$")
 ftpls_test(error.save_raw_unwritable ARGS "--save-raw=no-such-folder/raw.txt|examples/dos.txt"
   EXIT 1 STDOUT_REGEX "^$"
   STDERR_REGEX "^ftpls: no-such-folder/raw.txt: No such file or directory\n$")

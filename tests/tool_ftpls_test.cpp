@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codepages.h"
+#include "login.h"
 #include "options.h"
 #include "output.h"
 #include "text.h"
@@ -329,6 +330,128 @@ TEST(Output, TableShowsLinkTargetsEscaped) {
     EXPECT_EQ(Write(ftpls::Format::kTable, true, {link, dir}),
               "l 7 2002-01-15 09:05:07 latest -> \\x1b[2Jv1.4\n"
               "d -                     d\xc3\xa9j\xc3\xa0\n");
+}
+
+TEST(Url, PasswordsNeverShownInAnyForm) {
+    struct Case {
+        const char* url;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ftp://ann:secret@host/pub/", "ftp://ann@host/pub/"},
+        {"ftp://ann:se/cr/et@host/pub/", "ftp://ann@host/pub/"},
+        {"ftp://ann:se?cret@host/", "ftp://ann@host/"},
+        {"ftp://ann:se#cret@host", "ftp://ann@host"},
+        {"ftp://ann:p@ss@host/", "ftp://ann@host/"},
+        {"ftp://ann:p/@s@host:21/a@b/", "ftp://ann@host:21/a@b/"},
+        {"ftp://ann:se%2Fcret@host/", "ftp://ann@host/"},
+        {"ftp://ann:@host/", "ftp://ann@host/"},
+        {"ftp://:secret@host/", "ftp://@host/"},
+        {"FTPS://ann:secret@[::1]:990/", "FTPS://ann@[::1]:990/"},
+        {"ftp://host:21/dir@x/", "ftp://host:21/dir@x/"},
+        {"ftp://[::1]/dir@x/", "ftp://[::1]/dir@x/"},
+        {"ftp://ann@host/", "ftp://ann@host/"},
+        {"http://ann:secret@host/", "http://ann@host/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ftpls::RedactUrl(c.url), c.shown) << c.url;
+}
+
+TEST(Url, SplitDecodesTheLoginAndRefusesWhatCannotBeListed) {
+    struct Case {
+        const char* url;
+        const char* error;           // nullptr: split; then the parts
+        const char* user = nullptr;  // nullptr: none
+        const char* password = nullptr;
+        const char* withoutLogin = nullptr;
+    };
+    const Case cases[] = {
+        {"ftp://ann:se%2Fc%20ret@host:2121/pub/", nullptr, "ann", "se/c ret",
+         "ftp://host:2121/pub/"},
+        {"ftp://a%40b@host", nullptr, "a@b", nullptr, "ftp://host"},
+        {"FTPS://[::1]:990/x", nullptr, nullptr, nullptr, "ftps://[::1]:990/x"},
+        {"ftp://ann:100%@host/", nullptr, "ann", "100%", "ftp://host/"},
+        {"ftp://host:21/dir@x/", nullptr, nullptr, nullptr, "ftp://host:21/dir@x/"},
+        {"ftp://ann:se/cret@host/",
+         "the password holds a raw '/', '?' or '#': write them as "
+         "%2F, %3F and %23"},
+        {"ftp://host/a b/",
+         "a URL cannot hold a space or a control character (write a space "
+         "as %20)"},
+        {"ftp://host/a\tb/",
+         "a URL cannot hold a space or a control character (write a space "
+         "as %20)"},
+        {"ftp:///pub/", "the URL names no host"},
+        {"ftp://ann@/pub/", "the URL names no host"},
+        {"ftp://host:ftp/", "invalid port 'ftp'"},
+    };
+    for (const Case& c : cases) {
+        ftpls::UrlParts parts;
+        std::string error;
+        const bool ok = ftpls::SplitUrl(c.url, parts, error);
+        if (c.error != nullptr) {
+            EXPECT_FALSE(ok) << c.url;
+            EXPECT_EQ(error, c.error) << c.url;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.url << ": " << error;
+        EXPECT_EQ(parts.user.value_or("(none)"), c.user ? c.user : "(none)") << c.url;
+        EXPECT_EQ(parts.password.value_or("(none)"), c.password ? c.password : "(none)") << c.url;
+        EXPECT_EQ(ftpls::UrlWithoutLogin(parts), c.withoutLogin) << c.url;
+    }
+}
+
+TEST(Netrc, APasswordGoesOnlyWithItsOwnLogin) {
+    const std::string text =
+        "# logins\n"
+        "machine files.example login ann password \"two words\" account x\n"
+        "macdef init\n"
+        "machine inside.macro login eve password stolen\n"
+        "\n"
+        "machine FILES.example login bob password b0b\n"
+        "machine nologin.example password orphan\n"
+        "default login dflt password d3f\n";
+    const std::vector<ftpls::NetrcEntry> entries = ftpls::ParseNetrc(Exact(text).view());
+    struct Case {
+        const char* why;
+        const char* host;
+        const char* user;   // nullptr: the URL names none
+        const char* login;  // nullptr: no entry applies
+        const char* password;
+    };
+    const Case cases[] = {
+        {"no user: the host's first entry", "files.example", nullptr, "ann", "two words"},
+        {"hosts compare without case", "Files.Example", "bob", "bob", "b0b"},
+        {"the named user's own entry", "files.example", "bob", "bob", "b0b"},
+        {"another user's password is never taken", "files.example", "carol", nullptr, nullptr},
+        {"default only without a named user", "other.example", nullptr, "dflt", "d3f"},
+        {"default never for a named user", "other.example", "dflt", nullptr, nullptr},
+        {"an entry without login gives nothing", "nologin.example", "ann", nullptr, nullptr},
+        {"a macro body holds no entries", "inside.macro", "eve", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> user =
+            c.user ? std::optional<std::string>(c.user) : std::nullopt;
+        const ftpls::NetrcEntry* e = ftpls::FindNetrc(entries, c.host, user);
+        if (c.login == nullptr) {
+            EXPECT_EQ(e, nullptr) << c.why;
+            continue;
+        }
+        ASSERT_NE(e, nullptr) << c.why;
+        EXPECT_EQ(e->login.value_or(""), c.login) << c.why;
+        EXPECT_EQ(e->password.value_or(""), c.password) << c.why;
+    }
+}
+
+TEST(Netrc, OddFilesNeverFail) {
+    for (const char* text : {"", "machine", "login ann password x", "machine h login",
+                             "machine h password \"open quote", "macdef m\nno end",
+                             "machine h login a\\ b password \"a\\\"b\""}) {
+        const std::vector<ftpls::NetrcEntry> entries = ftpls::ParseNetrc(Exact(text).view());
+        EXPECT_LE(entries.size(), 1u) << text;
+    }
+    const auto quoted = ftpls::ParseNetrc("machine h login a password \"q\\\"x\"");
+    ASSERT_EQ(quoted.size(), 1u);
+    EXPECT_EQ(quoted[0].password.value_or(""), "q\"x");
 }
 
 }  // namespace
