@@ -177,9 +177,16 @@ endif()
 # password (port 1 of the loopback refuses connections).
 ftpls_test(error.url_refused ARGS "ftp://ann:secret-word@127.0.0.1:1/pub" EXIT 1
   STDOUT_REGEX "^$" STDERR_REGEX "^ftpls: ftp://ann@127.0.0.1:1/pub: [^\n]+\n$")
-ftpls_test(error.save_raw_unwritable ARGS "--save-raw=no-such-folder/raw.txt|examples/dos.txt"
+# --save-raw: the file is made before the server is asked, and never one
+# of the inputs (the misbehaving server's tests check the rest).
+ftpls_test(error.save_raw_unwritable ARGS "--save-raw=no-such-folder/raw.txt|ftp://127.0.0.1:1/"
   EXIT 1 STDOUT_REGEX "^$"
   STDERR_REGEX "^ftpls: no-such-folder/raw.txt: No such file or directory\n$")
+ftpls_test(usage.save_raw_is_input ARGS "--save-raw=examples/dos.txt|examples/dos.txt" EXIT 2
+  STDOUT_REGEX "^$" STDERR_REGEX "^ftpls: --save-raw=examples/dos.txt is also an input\n")
+ftpls_test(usage.save_raw_is_stdin ARGS "--save-raw=examples/dos.txt|-|ftp://127.0.0.1:1/"
+  STDIN examples/dos.txt EXIT 2 STDOUT_REGEX "^$"
+  STDERR_REGEX "^ftpls: --save-raw=examples/dos.txt is also an input\n")
 
 # Usage errors: exit 2, the reason and a hint to --help.
 function(ftpls_usage_test name args reason)
