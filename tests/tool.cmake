@@ -159,6 +159,15 @@ ftpls_test(error.directory ARGS "examples" EXIT 1
   STDERR_REGEX "^ftpls: examples: Is a directory\n$")
 ftpls_test(error.missing_among_others ARGS "--count|examples/dos.txt|nothing-here|examples/dos.txt"
   EXIT 1 STDOUT_REGEX "^14\n$" STDERR_REGEX "^ftpls: nothing-here: No such file or directory\n$")
+# A failed input prints nothing on standard output (no count, no CSV header,
+# no empty JSON array); with several, the ones read are printed.
+foreach(form json csv count)
+  ftpls_test(error.nothing_printed.${form} ARGS "--${form}|nothing-here" EXIT 1 STDOUT_REGEX "^$"
+    STDERR_REGEX "^ftpls: nothing-here: No such file or directory\n$")
+endforeach()
+ftpls_test(error.json_among_others ARGS "--json|nothing-here|examples/dos.txt" EXIT 1
+  STDOUT_REGEX "^\\[\n  {\"file\": \"examples/dos.txt\", \"name\": \"My Folder\".*\n\\]\n$"
+  STDERR_REGEX "^ftpls: nothing-here: No such file or directory\n$")
 ftpls_test(error.double_dash ARGS "--|--csv" EXIT 1
   STDERR_REGEX "^ftpls: --csv: No such file or directory\n$")
 if(EXISTS /dev/full)
@@ -176,9 +185,16 @@ endif()
 # password (port 1 of the loopback refuses connections).
 ftpls_test(error.url_refused ARGS "ftp://ann:secret-word@127.0.0.1:1/pub" EXIT 1
   STDOUT_REGEX "^$" STDERR_REGEX "^ftpls: ftp://ann@127.0.0.1:1/pub: [^\n]+\n$")
-ftpls_test(error.save_raw_unwritable ARGS "--save-raw=no-such-folder/raw.txt|examples/dos.txt"
+# --save-raw: the file is made before the server is asked, and never one
+# of the inputs (the misbehaving server's tests check the rest).
+ftpls_test(error.save_raw_unwritable ARGS "--save-raw=no-such-folder/raw.txt|ftp://127.0.0.1:1/"
   EXIT 1 STDOUT_REGEX "^$"
   STDERR_REGEX "^ftpls: no-such-folder/raw.txt: No such file or directory\n$")
+ftpls_test(usage.save_raw_is_input ARGS "--save-raw=examples/dos.txt|examples/dos.txt" EXIT 2
+  STDOUT_REGEX "^$" STDERR_REGEX "^ftpls: --save-raw=examples/dos.txt is also an input\n")
+ftpls_test(usage.save_raw_is_stdin ARGS "--save-raw=examples/dos.txt|-|ftp://127.0.0.1:1/"
+  STDIN examples/dos.txt EXIT 2 STDOUT_REGEX "^$"
+  STDERR_REGEX "^ftpls: --save-raw=examples/dos.txt is also an input\n")
 
 # Usage errors: exit 2, the reason and a hint to --help.
 function(ftpls_usage_test name args reason)
