@@ -5,21 +5,29 @@ find_package(Threads REQUIRED)
 ftpdirlist_add_gtest(cxx_api_tests cxx_api_test.cpp)
 target_link_libraries(cxx_api_tests PRIVATE Threads::Threads)
 
-# The README's examples are built and run so that they cannot rot: the C one
-# as a host would, against the shared library.
-add_executable(c_example ${PROJECT_SOURCE_DIR}/examples/c_example.c)
-target_link_libraries(c_example PRIVATE ftpdirlist)
-set_target_properties(c_example PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
-target_compile_options(c_example PRIVATE -Wall -Wextra -pedantic -Werror)
-if(FTPDIRLIST_SANITIZE)
-  # A sanitized C++ library needs the C++ part of the sanitizer runtime,
-  # which only the C++ driver links into the executable.
-  set_target_properties(c_example PROPERTIES LINKER_LANGUAGE CXX)
-endif()
+# The README's examples are built and run so that they cannot rot: the C ones
+# as a host would, against a shared library.
+function(ftpdirlist_add_c_example name library)
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/examples/${name}.c)
+  target_link_libraries(${name} PRIVATE ${library})
+  set_target_properties(${name} PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+  target_compile_options(${name} PRIVATE -Wall -Wextra -pedantic -Werror)
+  if(FTPDIRLIST_SANITIZE)
+    # A sanitized C++ library needs the C++ part of the sanitizer runtime,
+    # which only the C++ driver links into the executable.
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+  endif()
+endfunction()
+ftpdirlist_add_c_example(c_example ftpdirlist)
 add_test(NAME example.c COMMAND c_example examples/dos.txt
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(example.c PROPERTIES
   PASS_REGULAR_EXPRESSION "d +-1 2002-01-15 10:30 My Folder\n.* +6442450944 2021-03-04 00:30 backup.vhd\n")
+ftpdirlist_add_c_example(c_extended_example ftpdirlist_ext)
+add_test(NAME example.c_extended COMMAND c_extended_example examples/mlsd.txt
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(example.c_extended PROPERTIES PASS_REGULAR_EXPRESSION
+  "mlsd +dir +4096 2002-01-10 09:15:00Z projects \\(alice\\)\n.*mlsd +link +-1 2002-01-02 08:00:00Z motd -> /etc/motd")
 
 add_executable(cxx_example ${PROJECT_SOURCE_DIR}/examples/cxx_example.cpp)
 target_link_libraries(cxx_example PRIVATE ftpdirlist_cxx ftpdirlist_warnings)
@@ -31,7 +39,7 @@ set_tests_properties(example.cxx PROPERTIES
 # The README shows the examples whole, and one ftpls output.
 add_test(NAME readme.examples COMMAND ${CMAKE_COMMAND}
   -DREADME=${PROJECT_SOURCE_DIR}/README.md
-  "-DPARTS=${PROJECT_SOURCE_DIR}/examples/c_example.c|${PROJECT_SOURCE_DIR}/examples/cxx_example.cpp|${CMAKE_CURRENT_SOURCE_DIR}/tool/dos.table"
+  "-DPARTS=${PROJECT_SOURCE_DIR}/examples/c_example.c|${PROJECT_SOURCE_DIR}/examples/c_extended_example.c|${PROJECT_SOURCE_DIR}/examples/cxx_example.cpp|${CMAKE_CURRENT_SOURCE_DIR}/tool/dos.table"
   -P ${CMAKE_CURRENT_SOURCE_DIR}/tool/readme_check.cmake)
 
 if(NOT TARGET ftpls)
@@ -119,6 +127,14 @@ foreach(listing unix-cp1250 unix-koi8r hostile)
   ftpls_test(ext.table.${listing} ARGS "${FTPLS_TODAY}|tests/tool/${listing}.txt"
     GOLDEN extended/${listing}.table STDERR_REGEX ".*")
 endforeach()
+# Devices, FIFOs and sockets in the type column, sizes with -h, names with
+# outer spaces quoted; -1 with a sort and -r.
+ftpls_test(ext.table.special ARGS "-lh|${FTPLS_TODAY}|tests/tool/special.txt"
+  GOLDEN extended/special.table)
+ftpls_test(ext.table.names_by_size ARGS "-1r|--sort|size|tests/tool/special.txt"
+  GOLDEN extended/special-by-size.names)
+ftpls_test(ext.json.by_time ARGS "--json|--sort=time|tests/tool/special.txt"
+  GOLDEN extended/special-by-time.json)
 ftpls_test(ext.csv.hostile ARGS "--csv|tests/tool/hostile.txt" GOLDEN extended/hostile.csv)
 ftpls_test(ext.table.encoding_none ARGS "--encoding=none|tests/tool/unix-cp1250.txt"
   GOLDEN extended/unix-cp1250.none.table)
@@ -151,6 +167,15 @@ ftpls_test(error.directory ARGS "examples" EXIT 1
   STDERR_REGEX "^ftpls: examples: Is a directory\n$")
 ftpls_test(error.missing_among_others ARGS "--count|examples/dos.txt|nothing-here|examples/dos.txt"
   EXIT 1 STDOUT_REGEX "^14\n$" STDERR_REGEX "^ftpls: nothing-here: No such file or directory\n$")
+# A failed input prints nothing on standard output (no count, no CSV header,
+# no empty JSON array); with several, the ones read are printed.
+foreach(form json csv count)
+  ftpls_test(error.nothing_printed.${form} ARGS "--${form}|nothing-here" EXIT 1 STDOUT_REGEX "^$"
+    STDERR_REGEX "^ftpls: nothing-here: No such file or directory\n$")
+endforeach()
+ftpls_test(error.json_among_others ARGS "--json|nothing-here|examples/dos.txt" EXIT 1
+  STDOUT_REGEX "^\\[\n  {\"file\": \"examples/dos.txt\", \"name\": \"My Folder\".*\n\\]\n$"
+  STDERR_REGEX "^ftpls: nothing-here: No such file or directory\n$")
 ftpls_test(error.double_dash ARGS "--|--csv" EXIT 1
   STDERR_REGEX "^ftpls: --csv: No such file or directory\n$")
 if(EXISTS /dev/full)
@@ -168,9 +193,22 @@ endif()
 # password (port 1 of the loopback refuses connections).
 ftpls_test(error.url_refused ARGS "ftp://ann:secret-word@127.0.0.1:1/pub" EXIT 1
   STDOUT_REGEX "^$" STDERR_REGEX "^ftpls: ftp://ann@127.0.0.1:1/pub: [^\n]+\n$")
-ftpls_test(error.save_raw_unwritable ARGS "--save-raw=no-such-folder/raw.txt|examples/dos.txt"
+# A raw '/' in the password: refused before any connection, never shown.
+ftpls_test(error.url_raw_slash_password ARGS "ftp://ann:se/cr/et@127.0.0.1:1/pub" EXIT 1
+  STDERR_REGEX "^ftpls: ftp://ann@127.0.0.1:1/pub: the password holds a raw '/'[^\n]*\n$")
+# What cannot be a URL ftpls lists: a clear reason, the password cut out.
+ftpls_test(error.other_schemes ARGS "--count|http://ann:secret@127.0.0.1/|sftp://127.0.0.1/|ftp://127.0.0.1:1/a b/"
+  EXIT 1 STDERR_REGEX "^ftpls: http://ann@127.0.0.1/: only ftp:// and ftps:// URLs can be listed\nftpls: sftp://127.0.0.1/: only ftp:// and ftps:// URLs can be listed\nftpls: ftp://127.0.0.1:1/a b/: a URL cannot hold a space[^\n]*\n$")
+# --save-raw: the file is made before the server is asked, and never one
+# of the inputs (the misbehaving server's tests check the rest).
+ftpls_test(error.save_raw_unwritable ARGS "--save-raw=no-such-folder/raw.txt|ftp://127.0.0.1:1/"
   EXIT 1 STDOUT_REGEX "^$"
   STDERR_REGEX "^ftpls: no-such-folder/raw.txt: No such file or directory\n$")
+ftpls_test(usage.save_raw_is_input ARGS "--save-raw=examples/dos.txt|examples/dos.txt" EXIT 2
+  STDOUT_REGEX "^$" STDERR_REGEX "^ftpls: --save-raw=examples/dos.txt is also an input\n")
+ftpls_test(usage.save_raw_is_stdin ARGS "--save-raw=examples/dos.txt|-|ftp://127.0.0.1:1/"
+  STDIN examples/dos.txt EXIT 2 STDOUT_REGEX "^$"
+  STDERR_REGEX "^ftpls: --save-raw=examples/dos.txt is also an input\n")
 
 # Usage errors: exit 2, the reason and a hint to --help.
 function(ftpls_usage_test name args reason)
@@ -179,6 +217,8 @@ function(ftpls_usage_test name args reason)
 endfunction()
 ftpls_usage_test(unknown_option "--frobnicate|examples/unix.txt" "unknown option '--frobnicate'")
 ftpls_usage_test(unknown_short_option "-x" "unknown option '-x'")
+ftpls_usage_test(unknown_short_option_combined "-lhx" "unknown option '-x'")
+ftpls_usage_test(bad_sort_key "--sort=date" "invalid sort key 'date' \\(expected name, size or time\\)")
 ftpls_usage_test(missing_argument "--today" "option '--today' needs an argument")
 ftpls_usage_test(bad_date "--today=2023-02-29"
   "invalid date '2023-02-29' for --today \\(expected YYYY-MM-DD\\)")
@@ -188,6 +228,14 @@ ftpls_usage_test(two_commands "--mlsd|--list" "--mlsd and --list exclude each ot
 ftpls_usage_test(bad_seconds "--max-time=soon" "invalid number of seconds 'soon' for --max-time")
 ftpls_usage_test(unknown_encoding "--encoding=NO-SUCH-CODEPAGE|examples/unix.txt"
   "unknown encoding 'NO-SUCH-CODEPAGE'")
+
+# The man page and the bash completion know every option of --help and no
+# other; the page renders without a warning.
+find_program(FTPDIRLIST_GROFF groff)
+if(FTPDIRLIST_GROFF)
+  add_test(NAME ftpls.docs
+    COMMAND bash ${ftpls_tool_dir}/docs_check.sh $<TARGET_FILE:ftpls> ${PROJECT_SOURCE_DIR}/tools/ftpls)
+endif()
 
 # --json output parses with a strict JSON parser for every example, and
 # agrees with --csv byte for byte under the escape rule.

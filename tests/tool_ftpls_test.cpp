@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codepages.h"
+#include "login.h"
 #include "options.h"
 #include "output.h"
 #include "text.h"
@@ -55,8 +56,42 @@ TEST(Display, ControlCharactersNeverReachTheTerminal) {
         {"UTF-8 letters pass", "M\xc3\xa4rz \xd0\xaf", "M\xc3\xa4rz \xd0\xaf"},
         {"other lone bytes pass", "M\xe4rz", "M\xe4rz"},
         {"a backslash is kept as it is", "a\\b", "a\\b"},
+        {"right-to-left override", "report\xe2\x80\xaetxt.exe", "report\\u202etxt.exe"},
+        {"embeddings and overrides", "\xe2\x80\xaa\xe2\x80\xad", "\\u202a\\u202d"},
+        {"isolates", "\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069"},
+        {"line and paragraph separators", "a\xe2\x80\xa8\xe2\x80\xa9", "a\\u2028\\u2029"},
+        {"zero width: space, joiner, byte order mark", "z\xe2\x80\x8b\xe2\x80\x8d\xef\xbb\xbf",
+         "z\\u200b\\u200d\\ufeff"},
+        {"their neighbours pass", "\xe2\x80\x90\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xaa",
+         "\xe2\x80\x90\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xaa"},
+        {"a cut sequence is bytes", "\xe2\x80", "\xe2\\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(Display(c.in), c.out) << c.why;
+}
+
+TEST(Json, ControlAndDeceptiveCharactersAreEscaped) {
+    struct Case {
+        const char* why;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"C1 CSI in UTF-8", "c\xc2\x9b", "c\\u009b"},
+        {"C1 as a lone byte: the byte escape", "c\x9b", "c\\udc9b"},
+        {"right-to-left override",
+         "a\xe2\x80\xae"
+         "b",
+         "a\\u202eb"},
+        {"zero width space", "a\xe2\x80\x8b", "a\\u200b"},
+        {"letters pass", "\xc3\xa9\xc2\xa0\xe6\x97\xa5", "\xc3\xa9\xc2\xa0\xe6\x97\xa5"},
+        {"C0 and quotes", "\x1b\"\\", "\\u001b\\\"\\\\"},
+        {"DEL passes, as JSON allows", "\x7f", "\x7f"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        ftpls::AppendJsonString(out, Exact(c.in).view());
+        EXPECT_EQ(out, c.out) << c.why;
+    }
 }
 
 TEST(Display, WidthCountsCharactersNotBytes) {
@@ -69,22 +104,33 @@ TEST(Csv, EveryByteKeptAndQuotingNeverBroken) {
     struct Case {
         const char* why;
         std::string in;
-        std::string out;
+        std::string out;  // by default
+        std::string raw;  // keeping formulas; empty: as `out`
     };
     const Case cases[] = {
-        {"plain", "a.txt", "a.txt"},
-        {"comma", "a,b", "\"a,b\""},
-        {"quotes doubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"line breaks inside quotes", "a\r\nb", "\"a\r\nb\""},
-        {"escape bytes kept raw", "evil\033[31m", "evil\033[31m"},
-        {"leading space", " lead", "\" lead\""},
-        {"trailing space", "trail ", "\"trail \""},
-        {"empty", "", ""},
+        {"plain", "a.txt", "a.txt", ""},
+        {"comma", "a,b", "\"a,b\"", ""},
+        {"quotes doubled", "say \"hi\"", "\"say \"\"hi\"\"\"", ""},
+        {"line breaks inside quotes", "a\r\nb", "\"a\r\nb\"", ""},
+        {"escape bytes kept raw", "evil\033[31m", "evil\033[31m", ""},
+        {"leading space", " lead", "\" lead\"", ""},
+        {"trailing space", "trail ", "\"trail \"", ""},
+        {"empty", "", "", ""},
+        {"formula", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", "\"=HYPERLINK(\"\"x\"\")\""},
+        {"plus", "+1+1", "\"'+1+1\"", "+1+1"},
+        {"minus, as Unix modes start", "-rw-r--r--", "\"'-rw-r--r--\"", "-rw-r--r--"},
+        {"at", "@SUM(A1)", "\"'@SUM(A1)\"", "@SUM(A1)"},
+        {"tab", "\tx", "\"'\tx\"", "\tx"},
+        {"carriage return", "\rx", "\"'\rx\"", "\"\rx\""},
+        {"only the first byte counts", "a=b-c", "a=b-c", ""},
+        {"a quote first is no formula", "'x", "'x", ""},
     };
     for (const Case& c : cases) {
-        std::string out;
-        ftpls::AppendCsvField(out, Exact(c.in).view());
+        std::string out, raw;
+        ftpls::AppendCsvField(out, Exact(c.in).view(), false);
+        ftpls::AppendCsvField(raw, Exact(c.in).view(), true);
         EXPECT_EQ(out, c.out) << c.why;
+        EXPECT_EQ(raw, c.raw.empty() ? c.out : c.raw) << c.why;
     }
 }
 
@@ -185,17 +231,25 @@ bool Parse(std::vector<std::string> words, ftpls::Options& options, std::string&
 TEST(Options, EachOptionReachesItsField) {
     ftpls::Options o;
     std::string error;
-    ASSERT_TRUE(Parse({"-l", "--classic", "--keep-versions", "--encoding", "none", "--list",
-                       "--ssl", "--connect-timeout=5", "--max-time", "30", "--save-raw=raw.txt",
-                       "--csv", "f1", "-", "--", "-x"},
+    ASSERT_TRUE(Parse({"-l", "--classic", "--keep-versions", "--csv-raw", "--encoding", "none",
+                       "--list", "--ssl", "--connect-timeout=5", "--max-time", "30",
+                       "--save-raw=raw.txt", "--user=ann", "--no-netrc", "--netrc-file=n",
+                       "--cacert=ca.pem", "--capath", "certs", "--insecure", "--verbose", "--csv",
+                       "f1", "-", "--", "-x"},
                       o, error))
         << error;
-    EXPECT_TRUE(o.attributes && o.classic && o.keepVersions && o.ssl);
+    EXPECT_TRUE(o.attributes && o.classic && o.keepVersions && o.csvRaw && o.ssl);
     EXPECT_EQ(o.encoding, "none");
     EXPECT_EQ(o.command, ftpls::Command::kList);
-    EXPECT_EQ(o.connectTimeout, 5);
-    EXPECT_EQ(o.maxTime, 30);
+    EXPECT_EQ(o.connectTimeoutMs, 5000);
+    EXPECT_EQ(o.maxTimeMs, 30000);
     EXPECT_EQ(o.saveRaw, "raw.txt");
+    EXPECT_EQ(o.user.value_or(""), "ann");
+    EXPECT_TRUE(o.netrc);  // --netrc-file after --no-netrc
+    EXPECT_EQ(o.netrcFile, "n");
+    EXPECT_EQ(o.caCert, "ca.pem");
+    EXPECT_EQ(o.caPath, "certs");
+    EXPECT_TRUE(o.insecure && o.verbose);
     EXPECT_EQ(o.format, ftpls::Format::kCsv);
     EXPECT_EQ(o.files, (std::vector<std::string>{"f1", "-", "-x"}));
 }
@@ -211,14 +265,58 @@ TEST(Options, UsageErrors) {
         {{"--connect-timeout=2s"}, "invalid number of seconds '2s' for --connect-timeout"},
         {{"--save-raw="}, "option '--save-raw' needs a file name"},
         {{"--ssl=yes"}, "option '--ssl' takes no argument"},
-        {{"-lx"}, "unknown option '-lx'"},
+        {{"-lx"}, "unknown option '-x'"},
+        {{"-l-"}, "unknown option '--'"},
+        {{"--sort=newest"}, "invalid sort key 'newest' (expected name, size or time)"},
         {{"--max-time"}, "option '--max-time' needs an argument"},
+        {{"--user="}, "option '--user' needs a user name"},
+        {{"--netrc-file="}, "option '--netrc-file' needs a file name"},
     };
     for (const Case& c : cases) {
         ftpls::Options o;
         std::string error;
         EXPECT_FALSE(Parse(c.words, o, error));
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(Options, ShortOptionsCombine) {
+    ftpls::Options o;
+    std::string error;
+    ASSERT_TRUE(Parse({"-lh1r", "-V", "f"}, o, error)) << error;
+    EXPECT_TRUE(o.attributes && o.human && o.namesOnly && o.reverse && o.version);
+    EXPECT_FALSE(o.help);  // -h is --human-readable; help is --help alone
+    ASSERT_TRUE(Parse({"--sort=time", "--sort", "size"}, o, error)) << error;
+    EXPECT_EQ(o.sort, ftpls::SortKey::kSize);
+}
+
+TEST(Options, SecondsTakeFractionsAndDefaultsHold) {
+    ftpls::Options defaults;
+    EXPECT_EQ(defaults.connectTimeoutMs, 30000);
+    EXPECT_EQ(defaults.idleTimeoutMs, 60000);
+    EXPECT_EQ(defaults.maxTimeMs, 0);
+    struct Case {
+        const char* value;
+        long ms;  // 0: a usage error
+    };
+    const Case cases[] = {
+        {"0.5", 500},   {"1", 1000},   {".25", 250},
+        {"2.", 2000},   {"0.001", 1},  {"999999.999", 999999999},
+        {"0", 0},       {"0.0001", 0}, {"1.2.3", 0},
+        {"", 0},        {"-1", 0},     {"1e3", 0},
+        {"1234567", 0}, {".", 0},
+    };
+    for (const Case& c : cases) {
+        ftpls::Options o;
+        std::string error;
+        const bool ok = Parse({std::string("--idle-timeout=") + c.value}, o, error);
+        EXPECT_EQ(ok, c.ms != 0) << c.value;
+        if (ok) {
+            EXPECT_EQ(o.idleTimeoutMs, c.ms) << c.value;
+        } else {
+            EXPECT_EQ(error, std::string("invalid number of seconds '") + c.value +
+                                 "' for --idle-timeout");
+        }
     }
 }
 
@@ -237,8 +335,11 @@ TEST(Options, EncodingDefaultsByFormat) {
 TEST(Options, HelpListsEveryOptionWithinEightyColumns) {
     const std::string help = ftpls::HelpText();
     for (const char* name :
-         {"--classic", "--keep-versions", "--encoding=NAME", "--mlsd", "--list", "--ssl",
-          "--connect-timeout=SECONDS", "--max-time=SECONDS", "--save-raw=FILE", "\\xHH"}) {
+         {"--classic", "--keep-versions", "--csv-raw", "--encoding=NAME", "--mlsd", "--list",
+          "--ssl", "--connect-timeout=SECONDS", "--idle-timeout=SECONDS", "--max-time=SECONDS",
+          "default 30", "default 60", "--save-raw=FILE", "\\xHH", "--user=NAME", "--no-netrc",
+          "--netrc-file=FILE", "--cacert=FILE", "--capath=DIR", "--insecure", "--verbose",
+          "FTPLS_PASSWORD", "implicit TLS", "explicit TLS"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
     std::size_t start = 0;
@@ -329,6 +430,261 @@ TEST(Output, TableShowsLinkTargetsEscaped) {
     EXPECT_EQ(Write(ftpls::Format::kTable, true, {link, dir}),
               "l 7 2002-01-15 09:05:07 latest -> \\x1b[2Jv1.4\n"
               "d -                     d\xc3\xa9j\xc3\xa0\n");
+}
+
+TEST(Url, PasswordsNeverShownInAnyForm) {
+    struct Case {
+        const char* url;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ftp://ann:secret@host/pub/", "ftp://ann@host/pub/"},
+        {"ftp://ann:se/cr/et@host/pub/", "ftp://ann@host/pub/"},
+        {"ftp://ann:se?cret@host/", "ftp://ann@host/"},
+        {"ftp://ann:se#cret@host", "ftp://ann@host"},
+        {"ftp://ann:p@ss@host/", "ftp://ann@host/"},
+        {"ftp://ann:p/@s@host:21/a@b/", "ftp://ann@host:21/a@b/"},
+        {"ftp://ann:se%2Fcret@host/", "ftp://ann@host/"},
+        {"ftp://ann:@host/", "ftp://ann@host/"},
+        {"ftp://:secret@host/", "ftp://@host/"},
+        {"FTPS://ann:secret@[::1]:990/", "FTPS://ann@[::1]:990/"},
+        {"ftp://host:21/dir@x/", "ftp://host:21/dir@x/"},
+        {"ftp://[::1]/dir@x/", "ftp://[::1]/dir@x/"},
+        {"ftp://ann@host/", "ftp://ann@host/"},
+        {"http://ann:secret@host/", "http://ann@host/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ftpls::RedactUrl(c.url), c.shown) << c.url;
+}
+
+TEST(Url, SplitDecodesTheLoginAndRefusesWhatCannotBeListed) {
+    struct Case {
+        const char* url;
+        const char* error;           // nullptr: split; then the parts
+        const char* user = nullptr;  // nullptr: none
+        const char* password = nullptr;
+        const char* withoutLogin = nullptr;
+    };
+    const Case cases[] = {
+        {"ftp://ann:se%2Fc%20ret@host:2121/pub/", nullptr, "ann", "se/c ret",
+         "ftp://host:2121/pub/"},
+        {"ftp://a%40b@host", nullptr, "a@b", nullptr, "ftp://host"},
+        {"FTPS://[::1]:990/x", nullptr, nullptr, nullptr, "ftps://[::1]:990/x"},
+        {"ftp://ann:100%@host/", nullptr, "ann", "100%", "ftp://host/"},
+        {"ftp://host:21/dir@x/", nullptr, nullptr, nullptr, "ftp://host:21/dir@x/"},
+        {"ftp://ann:se/cret@host/",
+         "the password holds a raw '/', '?' or '#': write them as "
+         "%2F, %3F and %23"},
+        {"ftp://host/a b/",
+         "a URL cannot hold a space or a control character (write a space "
+         "as %20)"},
+        {"ftp://host/a\tb/",
+         "a URL cannot hold a space or a control character (write a space "
+         "as %20)"},
+        {"ftp:///pub/", "the URL names no host"},
+        {"ftp://ann@/pub/", "the URL names no host"},
+        {"ftp://host:ftp/", "invalid port 'ftp'"},
+    };
+    for (const Case& c : cases) {
+        ftpls::UrlParts parts;
+        std::string error;
+        const bool ok = ftpls::SplitUrl(c.url, parts, error);
+        if (c.error != nullptr) {
+            EXPECT_FALSE(ok) << c.url;
+            EXPECT_EQ(error, c.error) << c.url;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.url << ": " << error;
+        EXPECT_EQ(parts.user.value_or("(none)"), c.user ? c.user : "(none)") << c.url;
+        EXPECT_EQ(parts.password.value_or("(none)"), c.password ? c.password : "(none)") << c.url;
+        EXPECT_EQ(ftpls::UrlWithoutLogin(parts), c.withoutLogin) << c.url;
+    }
+}
+
+TEST(Netrc, APasswordGoesOnlyWithItsOwnLogin) {
+    const std::string text =
+        "# logins\n"
+        "machine files.example login ann password \"two words\" account x\n"
+        "macdef init\n"
+        "machine inside.macro login eve password stolen\n"
+        "\n"
+        "machine FILES.example login bob password b0b\n"
+        "machine nologin.example password orphan\n"
+        "default login dflt password d3f\n";
+    const std::vector<ftpls::NetrcEntry> entries = ftpls::ParseNetrc(Exact(text).view());
+    struct Case {
+        const char* why;
+        const char* host;
+        const char* user;   // nullptr: the URL names none
+        const char* login;  // nullptr: no entry applies
+        const char* password;
+    };
+    const Case cases[] = {
+        {"no user: the host's first entry", "files.example", nullptr, "ann", "two words"},
+        {"hosts compare without case", "Files.Example", "bob", "bob", "b0b"},
+        {"the named user's own entry", "files.example", "bob", "bob", "b0b"},
+        {"another user's password is never taken", "files.example", "carol", nullptr, nullptr},
+        {"default only without a named user", "other.example", nullptr, "dflt", "d3f"},
+        {"default never for a named user", "other.example", "dflt", nullptr, nullptr},
+        {"an entry without login gives nothing", "nologin.example", "ann", nullptr, nullptr},
+        {"a macro body holds no entries", "inside.macro", "eve", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> user =
+            c.user ? std::optional<std::string>(c.user) : std::nullopt;
+        const ftpls::NetrcEntry* e = ftpls::FindNetrc(entries, c.host, user);
+        if (c.login == nullptr) {
+            EXPECT_EQ(e, nullptr) << c.why;
+            continue;
+        }
+        ASSERT_NE(e, nullptr) << c.why;
+        EXPECT_EQ(e->login.value_or(""), c.login) << c.why;
+        EXPECT_EQ(e->password.value_or(""), c.password) << c.why;
+    }
+}
+
+TEST(Login, WhereUserAndPasswordComeFrom) {
+    struct Case {
+        const char* why;
+        const char* url;
+        const char* user;      // --user; nullptr: none
+        const char* password;  // FTPLS_PASSWORD; nullptr: unset
+        const char* login;     // "user:password"; "anonymous": no user; else the error
+    };
+    const Case cases[] = {
+        {"the URL's user and password", "ftp://ann:pw@h/", "bob", "env", "ann:pw"},
+        {"the URL's user, FTPLS_PASSWORD", "ftp://ann@h/", "bob", "env", "ann:env"},
+        {"--user where the URL names none", "ftp://h/", "bob", "env", "bob:env"},
+        {"no user: anonymous, FTPLS_PASSWORD unused", "ftp://h/", nullptr, "env", "anonymous"},
+        {"anonymous needs no password", "ftp://anonymous@h/", nullptr, nullptr, "anonymous:"},
+        {"no password and no prompt", "ftp://ann@h/", nullptr, nullptr,
+         "no password for ann (set FTPLS_PASSWORD, put it in the netrc file, or run on a "
+         "terminal)"},
+        {"a line break would inject a command", "ftp://ann:pw%0D%0ADELE%20x@h/", nullptr, nullptr,
+         "the user name or password holds a line break or NUL"},
+        {"in the user too", "ftp://a%0Ab@h/", nullptr, "pw",
+         "the user name or password holds a line break or NUL"},
+    };
+    for (const Case& c : cases) {
+        ftpls::LoginSource::Settings settings;
+        settings.netrc = false;
+        settings.prompt = false;
+        if (c.user) settings.user = c.user;
+        if (c.password) settings.environmentPassword = c.password;
+        ftpls::LoginSource source(settings);
+        ftpls::UrlParts parts;
+        std::string error;
+        ASSERT_TRUE(ftpls::SplitUrl(c.url, parts, error)) << c.why;
+        ftpls::Login login;
+        const bool ok = source.For(parts, login, error);
+        const std::string got = !ok          ? error
+                                : login.user ? *login.user + ":" + login.password
+                                             : "anonymous";
+        EXPECT_EQ(got, c.login) << c.why;
+    }
+}
+
+TEST(Netrc, OddFilesNeverFail) {
+    for (const char* text : {"", "machine", "login ann password x", "machine h login",
+                             "machine h password \"open quote", "macdef m\nno end",
+                             "machine h login a\\ b password \"a\\\"b\""}) {
+        const std::vector<ftpls::NetrcEntry> entries = ftpls::ParseNetrc(Exact(text).view());
+        EXPECT_LE(entries.size(), 1u) << text;
+    }
+    const auto quoted = ftpls::ParseNetrc("machine h login a password \"q\\\"x\"");
+    ASSERT_EQ(quoted.size(), 1u);
+    EXPECT_EQ(quoted[0].password.value_or(""), "q\"x");
+}
+
+TEST(Output, HumanSizesRoundUpAsLsDoes) {
+    struct Case {
+        std::int64_t size;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {1023, "1023"},
+        {1024, "1.0K"},
+        {1025, "1.1K"},
+        {10239, "10K"},  // 9.999K rounds up to 10, shown without a decimal
+        {10240, "10K"},
+        {10241, "11K"},
+        {1048575, "1.0M"},  // 1023.999K rounds up into the
+                            // next unit
+        {1048576, "1.0M"},
+        {5368709120, "5.0G"},
+        {1099511627776, "1.0T"},
+        {INT64_MAX, "8.0E"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ftpls::HumanSize(c.size), c.shown) << c.size;
+}
+
+TEST(Output, SortKeepsTiesInNameOrder) {
+    auto entry = [](const char* name, std::int64_t size, std::optional<ftpdir::Date> date,
+                    std::optional<ftpdir::Time> time) {
+        ftpdir::Entry e = MakeEntry(date, time);
+        e.name = name;
+        e.size = size;
+        return e;
+    };
+    const ftpdir::Date jan{2002, 1, 15}, feb{2002, 2, 1};
+    const std::vector<ftpdir::Entry> listed = {
+        entry("b", 10, jan, ftpdir::Time{10, 30}),
+        entry("a", -1, std::nullopt, std::nullopt),
+        entry("C", 10, jan, ftpdir::Time{10, 30, 5}),
+        entry("\xe4", 2000, feb, std::nullopt),
+        entry("d", 10, jan, std::nullopt),
+    };
+    struct Case {
+        ftpls::SortKey key;
+        bool reverse;
+        const char* order;
+    };
+    const Case cases[] = {
+        {ftpls::SortKey::kNone, false, "b a C \xe4 d"},
+        {ftpls::SortKey::kNone, true, "d \xe4 C a b"},
+        {ftpls::SortKey::kName, false, "C a b d \xe4"},  // bytes, unsigned
+        {ftpls::SortKey::kSize, false, "\xe4 C b d a"},  // no size last
+        {ftpls::SortKey::kTime, false, "\xe4 C b d a"},  // seconds count, no date last
+        {ftpls::SortKey::kTime, true, "a d b C \xe4"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ftpdir::Entry> entries = listed;
+        ftpls::SortEntries(entries, c.key, c.reverse);
+        std::string order;
+        for (const ftpdir::Entry& e : entries) order += (order.empty() ? "" : " ") + e.name;
+        EXPECT_EQ(order, c.order) << static_cast<int>(c.key) << " " << c.reverse;
+    }
+}
+
+TEST(Output, TableTypesAndQuotedNames) {
+    struct Case {
+        const char* why;
+        ftpdir::Format format;
+        const char* attributes;
+        const char* name;
+        const char* row;  // type, size, no date or time (8 spaces), name
+    };
+    const Case cases[] = {
+        {"character device", ftpdir::Format::unixStyle, "crw-rw-rw-", "null", "c 7        null\n"},
+        {"FIFO", ftpdir::Format::unixStyle, "prw-r--r--", "f", "p 7        f\n"},
+        {"socket by numeric mode", ftpdir::Format::unixNumeric, "0140755", "s", "s 7        s\n"},
+        {"block device by numeric mode", ftpdir::Format::unixNumeric, "0060660", "b",
+         "b 7        b\n"},
+        {"plain numeric mode", ftpdir::Format::unixNumeric, "0100644", "f", "- 7        f\n"},
+        {"MLSD perm is no mode", ftpdir::Format::mlsd, "cdelmp", "x", "- 7        x\n"},
+        {"leading space", ftpdir::Format::unixStyle, "-rw-r--r--", " x", "- 7        ' x'\n"},
+        {"trailing space and a quote", ftpdir::Format::unixStyle, "-", "it's ",
+         "- 7        \"it's \"\n"},
+        {"both quotes", ftpdir::Format::unixStyle, "-", "a'b\" ", "- 7        'a'\\''b\" '\n"},
+        {"inner spaces stay bare", ftpdir::Format::unixStyle, "-", "a b", "- 7        a b\n"},
+    };
+    for (const Case& c : cases) {
+        ftpdir::Entry e = MakeEntry(std::nullopt, std::nullopt);
+        e.format = c.format;
+        e.attributes = c.attributes;
+        e.name = c.name;
+        EXPECT_EQ(Write(ftpls::Format::kTable, true, {e}), c.row) << c.why;
+    }
 }
 
 }  // namespace
